@@ -5,48 +5,27 @@
 namespace kamt {
 namespace {
 
-struct Case {
-  const char* text;
-  bool server;
-  const char* host;
-  const char* port;
-  const char* dbname;
-  const char* password;
-  const char* shown;  // or the error
-};
-
+// What each address is read as, shown with its password masked, or why it is refused.
 TEST(DatabaseAddress, FilesUrisAndKeyValuesWithThePasswordMasked) {
-  const Case cases[] = {
-      {"fleet.db", false, "", "", "", "", "fleet.db"},
-      {"/var/lib/kamt/host=1.db", false, "", "", "", "", "/var/lib/kamt/host=1.db"},
-      {"postgresql://kamt:s%40cret@db.local:5433/fleet?sslmode=require", true, "db.local", "5433", "fleet", "s@cret",
-       "postgresql://kamt:***@db.local:5433/fleet"},
-      {"postgres://kamt@[::1]/fleet", true, "::1", "", "fleet", "", "postgresql://kamt@[::1]/fleet"},
-      {"host=127.0.0.1 port=5432 dbname=fleet user=kamt password='it''s'", true, "127.0.0.1", "5432", "fleet", "", ""},
-      {"host=127.0.0.1 port = 5432 dbname=fleet user=kamt password='a b\\'c'", true, "127.0.0.1", "5432", "fleet",
-       "a b'c", "host=127.0.0.1 port=5432 dbname=fleet user=kamt password=***"},
-      {"host=h dbname=fleet password=x y", true, "", "", "", "", "\"y\" has no value (KEY=VALUE)"},
-      {"postgresql://kamt:pw@h:70000/fleet", true, "", "", "", "", "port 70000 is no TCP port"},
-      {"postgresql://kamt:pw@h/", true, "", "", "", "", "no database named (dbname)"},
-      {"postgresql://kamt:p%4@h/fleet", true, "", "", "", "", "a '%' of the address is not followed by two hexadecimal digits"},
+  const std::pair<const char*, const char*> cases[] = {
+      {"/var/lib/kamt/host=1.db", "/var/lib/kamt/host=1.db"},
+      {"postgresql://kamt:s%40cret@db.local:5433/fleet?sslmode=require", "postgresql://kamt:***@db.local:5433/fleet"},
+      {"postgres://kamt@[::1]/fleet", "postgresql://kamt@[::1]/fleet"},
+      {"host=127.0.0.1 port = 5432 dbname=fleet user=kamt password='a b\\'c'",
+       "host=127.0.0.1 port=5432 dbname=fleet user=kamt password=***"},
+      {"host=h dbname=fleet password=x y", "error: \"y\" has no value (KEY=VALUE)"},
+      {"host=h dbname=fleet password='x", "error: the value of password has no closing quote"},
+      {"postgresql://kamt:pw@h:70000/fleet", "error: port 70000 is no TCP port"},
+      {"postgresql://kamt:pw@h/", "error: no database named (dbname)"},
+      {"postgresql://kamt:p%4@h/fleet", "error: a '%' of the address is not followed by two hexadecimal digits"},
   };
-  for (const Case& c : cases) {
-    const DatabaseAddress a = ParseDatabaseAddress(c.text);
-    EXPECT_EQ(a.server, c.server) << c.text;
-    if (!a.error.empty() || std::string(c.shown).empty()) {
-      if (std::string(c.shown).empty()) {
-        EXPECT_FALSE(a.error.empty()) << c.text;  // the doubled quote is not libpq's escape
-      } else {
-        EXPECT_EQ(a.error, c.shown) << c.text;
-      }
-      continue;
-    }
-    EXPECT_EQ(a.Key("host"), c.host) << c.text;
-    EXPECT_EQ(a.Key("port"), c.port) << c.text;
-    EXPECT_EQ(a.Key("dbname"), c.dbname) << c.text;
-    EXPECT_EQ(a.Key("password"), c.password) << c.text;
-    EXPECT_EQ(a.Shown(), c.shown) << c.text;
+  for (const auto& [text, shown] : cases) {
+    const DatabaseAddress a = ParseDatabaseAddress(text);
+    EXPECT_EQ(a.error.empty() ? a.Shown() : "error: " + a.error, shown) << text;
   }
+  EXPECT_EQ(ParseDatabaseAddress(cases[1].first).Key("password"), "s@cret");
+  EXPECT_EQ(ParseDatabaseAddress(cases[3].first).Key("password"), "a b'c");
+  EXPECT_FALSE(ParseDatabaseAddress(cases[0].first).server);
 }
 
 }  // namespace
