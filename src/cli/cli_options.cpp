@@ -198,13 +198,18 @@ namespace {
 std::string FleetHelp() {
   return "\n"
          "Many meters (no connection options; see the README for the fleet file and the database):\n"
-         "  kamt collect FLEET [--db PATH] [--concurrency C] [--site TAG] [--once]\n"
+         "  kamt collect FLEET [--db PATH|ADDRESS] [--concurrency C] [--site TAG] [--once]\n"
+         "               [--lease SECONDS] [--round NAME]\n"
          "                         poll every meter of the fleet file into the database (default: FLEET\n"
          "                         with the extension .db): the current data, then the archive records\n"
          "                         newer than those stored. --once polls once and prints a summary; without\n"
          "                         it, a service: each archive after its hour, day or month begins, failed\n"
          "                         meters again after growing pauses, until SIGTERM or Ctrl+C. C meters at\n"
          "                         once (default 32), one request at a time per line. Progress on stderr.\n"
+         "                         ADDRESS: a PostgreSQL database, postgresql://USER:PASSWORD@HOST:PORT/DB\n"
+         "                         or 'host=H port=P dbname=DB user=U password=W', shared by any number of\n"
+         "                         collectors: each line is claimed for the round (--round, default the\n"
+         "                         hour's scheduled poll time) under a lease (default 300 s)\n"
          "  kamt export [FLEET] [--db PATH] [--format file|csv|json] [--meter NAME|SERIAL]\n"
          "              [--kind hourly|daily|monthly] [--from TIME] [--to TIME] [--output PATH]\n"
          "                         the stored records as the archive files a read writes (into the folder\n"
@@ -217,8 +222,9 @@ std::string FleetHelp() {
          "                         counters at the month's start and end; CSV on stdout or into FILE, or\n"
          "                         a PDF (--output needed)\n"
          "  Exit status: 0 done, 1 a meter failed or a fleet line was refused (collect), nothing to\n"
-         "  export or a file not written (export, statement), 2 a usage error, 3 the database cannot be used (in use\n"
-         "  by another collector, locked, not writable, of a newer version).\n";
+         "  export or a file not written (export, statement), 2 a usage error, 3 the database cannot be used\n"
+         "  (in use by another collector, locked, not writable, of a newer version), 4 the database server\n"
+         "  could not be reached or went away (collect --once).\n";
 }
 
 }  // namespace
